@@ -7,6 +7,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <ProjectFile.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 class TestPlanEditorModel final : public QObject
 {
     Q_OBJECT
@@ -21,6 +30,15 @@ private Q_SLOTS:
     void fallbackLanguages();
     void existingPlanLoadsWithoutWriting();
     void undecodablePlanIsKeptUntilFirstEditThenPreserved();
+    void planLinkLeadingOutIsNeverWrittenNorCopied();
+    void specialFilesNeverBlockLoading();
+    void oversizedPlanIsMovedAsideWhole();
+    void outsideChangeIsLoadedAgain_data();
+    void outsideChangeIsLoadedAgain();
+    void outsideChangeIsKeptAsideBeforeAWrite();
+    void planCaughtHalfWrittenIsLoadedOnceComplete();
+    void keptCopiesAreNeverOverwritten();
+    void failedWriteNamesTheSystemsReason();
     void flagsManifestDecidesAdvancedArea_data();
     void flagsManifestDecidesAdvancedArea();
     void everyChangeIsSavedOnce();
@@ -206,6 +224,244 @@ void TestPlanEditorModel::undecodablePlanIsKeptUntilFirstEditThenPreserved()
     again.load();
     again.addLane();
     QVERIFY(!QFileInfo::exists(kept));
+}
+
+void TestPlanEditorModel::planLinkLeadingOutIsNeverWrittenNorCopied()
+{
+    // A cloned project whose plan file links to a private file elsewhere.
+    const QString secret = m_dir->filePath(QStringLiteral("home/.ssh/id_ed25519"));
+    QVERIFY(writeBytes(secret, "-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+    const XcodeProject project = makeProject(m_dir->path());
+    QVERIFY(QDir().mkpath(QFileInfo(planPath(project)).path()));
+    QVERIFY(QFile::link(secret, planPath(project)));
+
+    PlanEditorModel model(project);
+    model.load();
+    QCOMPARE(model.plan().languages, (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-GB")}));
+    model.addLane();
+    QCOMPARE(model.saveError(), QStringLiteral("Konnte nicht speichern: „%1“ führt aus dem Projektordner hinaus.")
+                                    .arg(planPath(project)));
+    model.exportSnapshotTest();
+    QVERIFY(model.saveError()->startsWith(QStringLiteral("Konnte nicht erzeugen: ")));
+    QCOMPARE(readBytes(secret), QByteArray("-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+    QVERIFY(QFileInfo(planPath(project)).isSymLink());
+    QCOMPARE(QDir(QFileInfo(planPath(project)).path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("shots.json")});
+    QCOMPARE(QDir(QFileInfo(secret).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("id_ed25519")});
+
+    // A link that stays inside the project behaves as the file it leads to.
+    QVERIFY(QFile::remove(planPath(project)));
+    const QString inside = QDir(project.url).filePath(QStringLiteral("plans/shots.json"));
+    QVERIFY(writeBytes(inside, ScreenshotPlan::makeDefault({QStringLiteral("ja")}).encode()));
+    QVERIFY(QFile::link(QStringLiteral("../../plans/shots.json"), planPath(project)));
+    model.load();
+    QCOMPARE(model.plan().languages, QStringList{QStringLiteral("ja")});
+    model.addLane();
+    QVERIFY(!model.saveError());
+    QCOMPARE(ScreenshotPlan::decode(readBytes(inside)), model.plan());
+    QVERIFY(QFileInfo(planPath(project)).isSymLink());
+}
+
+void TestPlanEditorModel::specialFilesNeverBlockLoading()
+{
+    ProjectSpec spec;
+    spec.xcodeproj = false;
+    XcodeProject project = makeProject(m_dir->path(), spec);
+    const QString xcodeproj = QDir(project.url).filePath(QStringLiteral("Demo.xcodeproj"));
+    QVERIFY(QDir().mkpath(xcodeproj));
+    QVERIFY(QDir().mkpath(QFileInfo(planPath(project)).path()));
+    project.xcodeprojPath = xcodeproj;
+    // FIFOs without a writer: a plain open of any of them waits for good.
+    for (const QString &path : {planPath(project), QDir(project.url).filePath(QStringLiteral("velorance-flags.json")),
+                                QDir(xcodeproj).filePath(QStringLiteral("project.pbxproj"))})
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+
+    PlanEditorModel model(project);
+    model.load();
+    QVERIFY(model.supportedLocales().isEmpty());
+    QVERIFY(model.availableFlags().isEmpty());
+    QCOMPARE(model.plan().languages, (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-GB")}));
+    model.addLane();
+    QCOMPARE(model.saveError(),
+             QStringLiteral("Konnte nicht speichern: „%1“ ist keine gewöhnliche Datei.").arg(planPath(project)));
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(planPath(project)).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+
+    // A device under the flags' name is refused the same way (and never read to its end).
+    QVERIFY(QFile::remove(QDir(project.url).filePath(QStringLiteral("velorance-flags.json"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QDir(project.url).filePath(QStringLiteral("velorance-flags.json"))));
+    model.load();
+    QVERIFY(model.availableFlags().isEmpty());
+}
+
+void TestPlanEditorModel::oversizedPlanIsMovedAsideWhole()
+{
+    const XcodeProject project = makeProject(m_dir->path());
+    QVERIFY(QDir().mkpath(QFileInfo(planPath(project)).path()));
+    QFile big(planPath(project));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(ProjectFile::maximumSize + 1)); // sparse
+    big.close();
+    const ProjectFile::Stamp original = ProjectFile::stamp(planPath(project));
+
+    PlanEditorModel model(project);
+    model.load();
+    QCOMPARE(model.plan().languages, (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-GB")}));
+    model.addLane();
+    QVERIFY(!model.saveError());
+    QCOMPARE(planOnDisk(project), model.plan());
+    // Moved, never read or copied: the kept file is the very file that was there.
+    const ProjectFile::Stamp kept = ProjectFile::stamp(planPath(project) + QStringLiteral(".unreadable"));
+    QCOMPARE(kept.inode, original.inode);
+    QCOMPARE(kept.size, ProjectFile::maximumSize + 1);
+}
+
+void TestPlanEditorModel::outsideChangeIsLoadedAgain_data()
+{
+    QTest::addColumn<bool>("replaced"); // by rename (git, atomic editors) or written in place
+    QTest::newRow("replaced") << true;
+    QTest::newRow("in place") << false;
+}
+
+void TestPlanEditorModel::outsideChangeIsLoadedAgain()
+{
+    QFETCH(bool, replaced);
+    ProjectSpec spec;
+    spec.shotsJson = ScreenshotPlan::makeDefault({QStringLiteral("de-DE")}).encode();
+    const XcodeProject project = makeProject(m_dir->path(), spec);
+    PlanEditorModel model(project);
+    model.load();
+    model.addLane();
+    QCOMPARE(model.plan().lanes.size(), 2);
+    QSignalSpy planChanged(&model, &PlanEditorModel::planChanged);
+    QTest::qWait(100); // the editor's own write is no outside change
+    QCOMPARE(planChanged.count(), 0);
+
+    ScreenshotPlan outside = ScreenshotPlan::makeDefault({QStringLiteral("fr-FR")});
+    outside.shots.append(makeShot(QStringLiteral("Von außen"), std::nullopt, 1));
+    const QByteArray bytes = outside.encode().replace("    ", "  "); // another writer's layout
+    if (replaced) {
+        QVERIFY(writeBytes(planPath(project) + QStringLiteral(".new"), bytes));
+        QVERIFY(::rename(QFile::encodeName(planPath(project) + QStringLiteral(".new")).constData(),
+                         QFile::encodeName(planPath(project)).constData()) == 0);
+    } else {
+        QVERIFY(writeBytes(planPath(project), bytes));
+    }
+    QTRY_COMPARE(model.plan(), outside);
+    QCOMPARE(model.savedPlan(), outside);
+    QCOMPARE(readBytes(planPath(project)), bytes); // loading wrote nothing
+
+    // Still watched after the replacement: the next change is seen too, and edits go on.
+    outside.languages = {QStringLiteral("it")};
+    QVERIFY(writeBytes(planPath(project), outside.encode()));
+    QTRY_COMPARE(model.plan(), outside);
+    model.addLane();
+    QCOMPARE(planOnDisk(project), model.plan());
+    QVERIFY(!QFileInfo::exists(planPath(project) + QStringLiteral(".unreadable")));
+}
+
+void TestPlanEditorModel::outsideChangeIsKeptAsideBeforeAWrite()
+{
+    const XcodeProject project = makeProject(m_dir->path());
+    PlanEditorModel model(project);
+    model.load();
+    model.addLane();
+    // Changed outside, and an edit comes before the watcher is heard.
+    const QByteArray theirs = ScreenshotPlan::makeDefault({QStringLiteral("pt-BR")}).encode();
+    QVERIFY(writeBytes(planPath(project), theirs));
+    model.addLane();
+    QVERIFY(!model.saveError());
+    QCOMPARE(planOnDisk(project), model.plan());
+    QCOMPARE(readBytes(planPath(project) + QStringLiteral(".unreadable")), theirs);
+
+    // A file removed outside leaves nothing to keep; only touching it changes nothing either.
+    QVERIFY(QFile::remove(planPath(project)));
+    model.addLane();
+    QCOMPARE(planOnDisk(project), model.plan());
+    const QByteArray ours = readBytes(planPath(project));
+    QVERIFY(writeBytes(planPath(project), ours));
+    model.addLane();
+    QCOMPARE(QDir(QFileInfo(planPath(project)).path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("shots.json"), QStringLiteral("shots.json.unreadable")}));
+}
+
+void TestPlanEditorModel::planCaughtHalfWrittenIsLoadedOnceComplete()
+{
+    ScreenshotPlan complete = ScreenshotPlan::makeDefault({QStringLiteral("es-ES")});
+    complete.shots.append(makeShot(QStringLiteral("Ganz"), std::nullopt, 3));
+    const QByteArray bytes = complete.encode();
+    ProjectSpec spec;
+    spec.shotsJson = bytes.left(bytes.size() / 2);
+    const XcodeProject project = makeProject(m_dir->path(), spec);
+
+    PlanEditorModel model(project);
+    model.load();
+    QCOMPARE(model.plan().languages, (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-GB")}));
+    QFile file(planPath(project));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(bytes.mid(bytes.size() / 2));
+    file.close();
+    QTRY_COMPARE(model.plan(), complete);
+    QCOMPARE(readBytes(planPath(project)), bytes);
+
+    // Broken while watched: the plan shown stays, and the broken bytes are kept at the next write.
+    QVERIFY(writeBytes(planPath(project), bytes.left(100)));
+    QTest::qWait(200);
+    QCOMPARE(model.plan(), complete);
+    model.addLane();
+    QCOMPARE(planOnDisk(project), model.plan());
+    QCOMPARE(readBytes(planPath(project) + QStringLiteral(".unreadable")), bytes.left(100));
+}
+
+void TestPlanEditorModel::keptCopiesAreNeverOverwritten()
+{
+    ProjectSpec spec;
+    spec.shotsJson = QByteArray("second broken plan");
+    const XcodeProject project = makeProject(m_dir->path(), spec);
+    const QString kept = planPath(project) + QStringLiteral(".unreadable");
+    QVERIFY(writeBytes(kept, "first broken plan"));
+
+    PlanEditorModel model(project);
+    model.load();
+    model.addLane();
+    QVERIFY(!model.saveError());
+    QCOMPARE(readBytes(kept), QByteArray("first broken plan"));
+    QCOMPARE(readBytes(kept + QStringLiteral(".1")), QByteArray("second broken plan"));
+
+    QVERIFY(writeBytes(planPath(project), "third broken plan"));
+    model.load();
+    model.addLane();
+    QCOMPARE(readBytes(kept), QByteArray("first broken plan"));
+    QCOMPARE(readBytes(kept + QStringLiteral(".1")), QByteArray("second broken plan"));
+    QCOMPARE(readBytes(kept + QStringLiteral(".2")), QByteArray("third broken plan"));
+}
+
+void TestPlanEditorModel::failedWriteNamesTheSystemsReason()
+{
+    // A file-size limit stands in for a full disk: the write fails, the program goes on.
+    ProjectFile::ignoreFileSizeSignal();
+    const XcodeProject project = makeProject(m_dir->path());
+    PlanEditorModel model(project);
+    model.load();
+    model.addLane();
+    const QByteArray before = readBytes(planPath(project));
+
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    model.addLane();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    QCOMPARE(model.saveError(), QStringLiteral("Konnte nicht speichern: ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(readBytes(planPath(project)), before);
+    QCOMPARE(QDir(QFileInfo(planPath(project)).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("shots.json")});
+    model.addLane();
+    QVERIFY(!model.saveError());
+    QCOMPARE(planOnDisk(project), model.plan());
 }
 
 void TestPlanEditorModel::flagsManifestDecidesAdvancedArea_data()
